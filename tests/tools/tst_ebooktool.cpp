@@ -34,6 +34,8 @@ private slots:
     void checkFindsEachProblem();
     void checkBoundsItsReport();
     void checkLeavesAnUnfinishedSaveAlone();
+    void addressPasswordNeverShown_data();
+    void addressPasswordNeverShown();
     void staleTemporaryFilesCleaned();
 
 private:
@@ -537,6 +539,33 @@ void TestEbookTool::checkLeavesAnUnfinishedSaveAlone()
     const Result after = tool({"check", hot});
     QCOMPARE(after.code, 0);
     QCOMPARE(SqlFile(hot).scalar("select lbmc from ywzx_ywlb").toString(), QString("保存"));
+}
+
+// No message says the password of a postgresql:// address, whether the
+// address parses or the server cannot be reached.
+void TestEbookTool::addressPasswordNeverShown_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("shown"); // a part of the address the message names, masked
+    QTest::newRow("check, no server") << QStringList{"check", "postgresql://staff:Pw-3cr1t@127.0.0.1:1/ebook"}
+                                      << "staff:******@127.0.0.1:1/ebook";
+    QTest::newRow("check, no port number") << QStringList{"check", "postgresql://staff:Pw-3c@r1t@host:x/ebook"}
+                                           << "staff:******@host:x/ebook";
+    QTest::newRow("check, no database") << QStringList{"check", "postgresql://staff:Pw-3c@r1t@host/?password=Pw-3c@r1t"}
+                                        << "staff:******@host/?password=******";
+    QTest::newRow("pull, no port number") << QStringList{"pull", "postgres://staff:Pw-3c@r1t@host:x/ebook", "x.mdb"}
+                                          << "staff:******@host:x/ebook";
+}
+
+void TestEbookTool::addressPasswordNeverShown()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, shown);
+    args.replaceInStrings("x.mdb", dir.filePath("x.mdb"));
+    const Result r = tool(args);
+    QVERIFY(r.code != 0);
+    QVERIFY2(!r.err.isEmpty() && !(r.out + r.err).contains("r1t"), qPrintable(r.err));
+    QVERIFY2(r.err.contains(shown), qPrintable(r.err));
 }
 
 int main(int argc, char **argv)
