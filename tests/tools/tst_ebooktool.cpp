@@ -1,4 +1,6 @@
 #include "TestBook.h"
+#include "common/AppError.h"
+#include "data/BookBackup.h"
 #include "data/BookConnection.h"
 #include "data/BookSchema.h"
 #include "data/BookTransaction.h"
@@ -6,7 +8,9 @@
 #include "data/ywzxDM.h"
 
 #include <QtTest>
+#include <cerrno>
 #include <csignal>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -27,9 +31,14 @@ private slots:
     void noTemporaryFileLeftWhenKilled();
     void backupWhileSaving();
     void backupRefusesAndWaits();
+    void backupFlushFailureLeavesNothing();
     void checkFindsEachProblem();
     void checkTriesTheIndexOnTheTexts_data();
     void checkTriesTheIndexOnTheTexts();
+    void checkBoundsItsReport();
+    void checkLeavesAnUnfinishedSaveAlone();
+    void addressPasswordNeverShown_data();
+    void addressPasswordNeverShown();
     void staleTemporaryFilesCleaned();
 
 private:
@@ -367,6 +376,32 @@ void TestEbookTool::backupRefusesAndWaits()
     QCOMPARE(SqlFile(here.filePath("wal.mdb")).scalar("select lbmc from ywzx_ywlb").toString(), QString("新名"));
 }
 
+// SQLite's complaints about its API used wrongly (a connection closed twice), counted from the start.
+int sqliteMisuses = 0;
+void countMisuse(void *, int code, const char *)
+{
+    if ((code & 0xff) == SQLITE_MISUSE)
+        ++sqliteMisuses;
+}
+
+// A disk that fails the flush: reported, no copy left, the book's
+// connection closed once (SQLite logs a second close as misuse).
+void TestEbookTool::backupFlushFailureLeavesNothing()
+{
+    QTemporaryDir here;
+    QCOMPARE(tool({"create", here.filePath("book.mdb"), "备份"}).code, 0);
+    const int misusesBefore = sqliteMisuses;
+    const auto failing = BookBackup::syncFile.replace([](int) { return errno = EIO, -1; });
+    try {
+        BookBackup::write(here.filePath("book.mdb"), here.filePath("copy.mdb"));
+        QFAIL("the backup succeeded");
+    } catch (const AppError &error) {
+        QVERIFY2(error.message().contains(std::strerror(EIO)), qPrintable(error.message()));
+    }
+    QCOMPARE(sqliteMisuses, misusesBefore);
+    QCOMPARE(QDir(here.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"book.mdb"}));
+}
+
 // One book with each kind of problem, each found once (file and server);
 // a sound book and one that cannot be read give their own exit codes.
 void TestEbookTool::checkFindsEachProblem()
@@ -474,8 +509,84 @@ void TestEbookTool::checkTriesTheIndexOnTheTexts()
     QVERIFY(!tool({"check", book}).out.contains(line));
 }
 
+// A cycle of 3,000 chapters, 30 chapters and 2,500 articles whose parent is
+// missing, and exactly as many duplicates as are printed of a kind.
+void TestEbookTool::checkBoundsItsReport()
+{
+    const QString path = dir.filePath("hostile.mdb");
+    QCOMPARE(tool({"create", path, "环"}).code, 0);
+    const QString rows = "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) insert into %2";
+    SqlFile(path).exec(rows.arg(QString::number(3000), "ywzx_ywlb (id, lbbh, flbh) select 100 + i, 'C' || i, 'C' || (i % 3000 + 1) from n"));
+    SqlFile(path).exec(rows.arg(QString::number(30), "ywzx_ywlb (id, lbbh, flbh) select 5000 + i, 'D' || i, 'X' || i from n"));
+    SqlFile(path).exec(rows.arg(QString::number(2500), "ywzx_ywnr (nrbh, lbbh) select 'A' || i, '99999' from n"));
+    SqlFile(path).exec(rows.arg(QString::number(20), "ywzx_ywnr (nrbh, lbbh) select 'A' || i, '00000' from n"));
+    const Result r = tool({"check", path});
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 20 + 1 + 1 + 20 + 1 + 20 + 1);
+    QCOMPARE(lines.at(20), QString("……另有 10 处上级编码不存在的章节未列出（共 30 处）"));
+    QVERIFY2(lines.at(21).startsWith("ywzx_ywlb id 101 编码 C1：上级编码绕成环（C1 → C2 → C3 → C4 → C5 → C6 → C7 → C8 → "
+                                     "C9 → C10 → … → C1），环上 3000 个章节"), qPrintable(lines.at(21)));
+    QCOMPARE(lines.at(42), QString("……另有 2480 处所属章节不存在的文章未列出（共 2500 处）"));
+    QVERIFY(lines.at(62).contains("编码 A20：编码与 id 20 重复"));
+    QCOMPARE(lines.last(), QString("检查完毕：3031 个章节、2520 篇文章，发现 2551 处问题。"));
+}
+
+// A sound book left with a crashed save's journal: check, which only reads,
+// says so with its own exit code and leaves the journal; the way out it
+// names (a backup, which may write) rolls the save back.
+void TestEbookTool::checkLeavesAnUnfinishedSaveAlone()
+{
+    const QString path = dir.filePath("saved.mdb"), hot = dir.filePath("hot.mdb");
+    QCOMPARE(tool({"create", path, "保存"}).code, 0);
+    {
+        SqlFile writer(path);
+        writer.exec("pragma synchronous = off"); // the journal's header is written at once
+        writer.exec("begin");
+        writer.exec("update ywzx_ywlb set lbmc = '半途'");
+        QVERIFY(QFile::copy(path, hot) && QFile::copy(path + "-journal", hot + "-journal"));
+        writer.exec("rollback");
+    }
+    const Result r = tool({"check", hot});
+    QCOMPARE(r.code, 3);
+    for (const QString &said : {QString("上一次保存没有完成"), hot + "-journal", QString("这不说明书有问题"),
+                                QString("ebook-tool backup %1 ").arg(hot)})
+        QVERIFY2(r.err.contains(said), qPrintable(said + "\n" + r.err));
+    QVERIFY(QFileInfo(hot + "-journal").size() > 0);
+    QCOMPARE(tool({"backup", hot, dir.filePath("hot-copy.mdb")}).code, 0);
+    QCOMPARE(tool({"check", hot}).code, 0);
+}
+
+// No message, of the tool or the reader, says the password of a
+// postgresql:// address, whether it parses or no server answers.
+void TestEbookTool::addressPasswordNeverShown_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no server") << "postgresql://staff:Pw-3cr1t@127.0.0.1:1/ebook" << "staff:******@127.0.0.1:1/ebook";
+    QTest::newRow("no port number") << "postgres://staff:Pw-3c@r1t@host:x/ebook" << "staff:******@host:x/ebook";
+    QTest::newRow("no database") << "postgresql://staff:Pw-3c@r1t@host/?password=Pw-3c@r1t"
+                                 << "staff:******@host/?password=******";
+}
+
+void TestEbookTool::addressPasswordNeverShown()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, shown);
+    BookConnection reader;
+    reader.setDatabaseFile(address);
+    QString message;
+    try {
+        reader.open();
+    } catch (const AppError &error) {
+        message = error.message();
+    }
+    for (const QString &said : {tool({"check", address}).err, message})
+        QVERIFY2(said.contains(shown) && !said.contains("r1t"), qPrintable(said));
+}
+
 int main(int argc, char **argv)
 {
+    sqlite3_config(SQLITE_CONFIG_LOG, countMisuse, nullptr); // before SQLite's first use
     QCoreApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--save-loop") == 0)
         return saveLoop(QString::fromLocal8Bit(argv[2]));
